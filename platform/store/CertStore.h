@@ -19,6 +19,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/crypt/OpenSslHandles.h"
@@ -93,7 +94,8 @@ class CertStore {
 
   // --- private keys (only the store "my" holds keys; elsewhere there are none and none can be written) ---
 
-  // The certificate is in the store and has a key file beside it (the key is not read).
+  // The certificate's file and a key file (a regular file, not a link) are both in the store. Neither
+  // is read: this is the cheap "has private-key information" test; readPrivateKey says whether it is usable.
   bool hasPrivateKey(const Thumbprint& thumbprint) const;
 
   // The certificate's private key. Null when the certificate or the key file is missing, when the key

@@ -1,1 +1,1 @@
-qz_add_test(qz_codec_test SOURCES CodecTest.cpp LIBS qz_codec)
+qz_add_test(qz_codec_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/CodecTest.cpp LIBS qz_codec)
