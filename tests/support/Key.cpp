@@ -3,8 +3,13 @@
 #include "tests/support/Der.h"
 #include "tests/support/DerTree.h"
 
+#include <openssl/err.h>
 #include <openssl/pem.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -14,6 +19,59 @@ namespace qz::testpki {
 namespace {
 
 std::shared_ptr<EVP_PKEY> share(EVP_PKEY* p) { return std::shared_ptr<EVP_PKEY>(p, EVP_PKEY_free); }
+
+const char* kindName(KeyKind kind) {
+  switch (kind) {
+    case KeyKind::Rsa1024: return "rsa1024";
+    case KeyKind::Rsa2048: return "rsa2048";
+    case KeyKind::EcP256: return "ecp256";
+  }
+  return "unknown";
+}
+
+std::filesystem::path keyCacheFolder() {
+  if (const char* dir = std::getenv("QUORZEL_TESTPKI_KEY_CACHE")) return dir;
+  if (const char* build = std::getenv("QUORZEL_BUILD_DIR"); build != nullptr && *build != '\0')
+    return std::filesystem::path(build) / "testpki-keys";
+  std::error_code ec;
+  const auto program = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::filesystem::path() : program.parent_path() / "testpki-keys";
+}
+
+// A cached key of the right kind, or an empty key when there is none (or it is unusable).
+Key readCachedKey(const std::filesystem::path& file, KeyKind kind) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return {};
+  crypt::BioPtr bio(BIO_new_file(file.c_str(), "rb"));
+  if (!bio) return {};
+  crypt::EvpPkeyPtr pkey(PEM_read_bio_PrivateKey(bio.get(), nullptr, nullptr, nullptr));
+  ERR_clear_error();
+  if (!pkey) return {};
+  const int bits = EVP_PKEY_get_bits(pkey.get());
+  const bool fits = (kind == KeyKind::Rsa1024 && EVP_PKEY_is_a(pkey.get(), "RSA") && bits == 1024) ||
+                    (kind == KeyKind::Rsa2048 && EVP_PKEY_is_a(pkey.get(), "RSA") && bits == 2048) ||
+                    (kind == KeyKind::EcP256 && EVP_PKEY_is_a(pkey.get(), "EC") && bits == 256);
+  return fits ? Key::adopt(std::move(pkey)) : Key();
+}
+
+// Writes the key under a temporary name and renames it into place, so that test programs running
+// at the same time never read a half-written file; failures only mean the key is not cached.
+void writeCachedKey(const std::filesystem::path& file, const Key& key) {
+  std::error_code ec;
+  std::filesystem::create_directories(file.parent_path(), ec);
+  const std::filesystem::path tmp = file.string() + ".tmp." + std::to_string(::getpid());
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    const std::string pem = key.privateKeyPem();
+    out.write(pem.data(), static_cast<std::streamsize>(pem.size()));
+    if (!out) {
+      std::filesystem::remove(tmp, ec);
+      return;
+    }
+  }
+  std::filesystem::rename(tmp, file, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
+}
 
 }  // namespace
 
@@ -35,7 +93,17 @@ Key Key::pooled(KeyKind kind, int slot) {
   static std::map<std::pair<int, int>, Key> pool;
   const std::lock_guard lock(mutex);
   auto& entry = pool[{static_cast<int>(kind), slot}];
-  if (!entry) entry = generate(kind);
+  if (entry) return entry;
+
+  const std::filesystem::path folder = keyCacheFolder();
+  const std::filesystem::path file =
+      folder.empty() ? std::filesystem::path()
+                     : folder / (std::string(kindName(kind)) + "-" + std::to_string(slot) + ".pem");
+  if (!file.empty()) entry = readCachedKey(file, kind);
+  if (!entry) {
+    entry = generate(kind);
+    if (!file.empty()) writeCachedKey(file, entry);
+  }
   return entry;
 }
 

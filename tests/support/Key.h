@@ -2,6 +2,12 @@
 // Key pairs for the test PKI. Generating RSA keys is slow, so tests take keys from a process-wide
 // pool: Key::pooled(kind, slot) generates the key of that slot once and hands out the same key on
 // every later call. Slots 0-99 are free for tests; IcpHierarchy uses slots 100 and up.
+//
+// Because CTest runs every test case in a process of its own, pooled keys are also kept as PEM
+// files in a folder of the build tree, so that each key is generated once per build rather than
+// once per process: $QUORZEL_TESTPKI_KEY_CACHE when set (an empty value turns the files off),
+// else $QUORZEL_BUILD_DIR/testpki-keys, else testpki-keys beside the test program (build/tests).
+// A file that does not hold a key of the right kind is ignored and replaced.
 #include "platform/crypt/OpenSslHandles.h"
 #include "tests/support/PkiCommon.h"
 

@@ -1,5 +1,6 @@
 #include "tests/support/Name.h"
 
+#include "tests/support/Asn1Values.h"
 #include "tests/support/Der.h"
 
 namespace qz::testpki {
@@ -48,13 +49,7 @@ Bytes Name::der() const {
   return der::seq(rdns);
 }
 
-crypt::X509NamePtr Name::toX509Name() const {
-  const Bytes d = der();
-  const unsigned char* p = d.data();
-  crypt::X509NamePtr name(d2i_X509_NAME(nullptr, &p, static_cast<long>(d.size())));
-  if (!name) throwOpenSsl("Name: d2i_X509_NAME");
-  return name;
-}
+crypt::X509NamePtr Name::toX509Name() const { return qz::testpki::toX509Name(der()); }
 
 Bytes nameDer(const X509_NAME* name) {
   const unsigned char* enc = nullptr;

@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
   ::unsetenv("DISPLAY");
   ::unsetenv("WAYLAND_DISPLAY");
   ::setenv("TZ", "America/Sao_Paulo", 0);
+  ::setenv("QUORZEL_BUILD_DIR", QZ_BUILD_DIR, 0);
+  ::setenv("QUORZEL_TEST_DATA", QZ_TEST_DATA, 0);
 
   ::testing::InitGoogleTest(&argc, argv);
   const int rc = RUN_ALL_TESTS();

@@ -59,7 +59,9 @@ struct LateBound {
   HRESULT call(const char16_t* name, std::vector<VARIANT> argsReversed, VARIANT* result) const {
     DISPPARAMS p{argsReversed.data(), nullptr, static_cast<std::uint32_t>(argsReversed.size()), 0};
     std::uint32_t argErr = 0;
-    return object->Invoke(id(name), GUID_NULL, 0x409, DISPATCH_METHOD, &p, result, nullptr, &argErr);
+    const HRESULT h = object->Invoke(id(name), GUID_NULL, 0x409, DISPATCH_METHOD, &p, result, nullptr, &argErr);
+    for (auto& a : argsReversed) VariantClear(&a);  // the caller owns its arguments
+    return h;
   }
 };
 

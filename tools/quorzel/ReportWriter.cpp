@@ -1,0 +1,29 @@
+#include "tools/quorzel/ReportWriter.h"
+
+#include <algorithm>
+
+#include "tools/quorzel/Utf8Text.h"
+
+namespace qz::cli {
+
+ReportWriter::ReportWriter(std::string_view title) : title_(printableText(title)) {}
+
+void ReportWriter::field(std::string_view label, std::string_view value, int depth) {
+  const auto indent = static_cast<std::size_t>(std::max(depth, 1)) * 2;
+  lines_.push_back(Line{std::string(indent, ' ') + printableText(label) + ':', printableText(value)});
+}
+
+std::string ReportWriter::str() const {
+  std::size_t width = 0;
+  for (const auto& line : lines_) width = std::max(width, characterCount(line.label));
+  std::string out = title_ + '\n';
+  for (const auto& line : lines_) {
+    out += line.label;
+    out.append(width - characterCount(line.label) + 1, ' ');
+    out += line.value;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace qz::cli

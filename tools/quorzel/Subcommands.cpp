@@ -1,0 +1,47 @@
+#include <array>
+#include <sstream>
+
+#include "tools/quorzel/CrlCommand.h"
+#include "tools/quorzel/Subcommand.h"
+
+namespace qz::cli {
+namespace {
+
+// One row per subcommand.
+const std::array<Subcommand, 1> kSubcommands = {{
+    {"crl", "ARQ [--json]", "mostra todos os campos de uma lista de certificados revogados (LCR)", &runCrlCommand},
+}};
+
+}  // namespace
+
+std::span<const Subcommand> subcommands() { return kSubcommands; }
+
+const Subcommand* findSubcommand(std::string_view name) {
+  for (const auto& command : kSubcommands) {
+    if (command.name == name) return &command;
+  }
+  return nullptr;
+}
+
+std::string subcommandUsage(const Subcommand& command) {
+  std::ostringstream text;
+  text << "Uso: quorzel " << command.name << ' ' << command.synopsis << '\n' << "  " << command.summary << '\n';
+  return text.str();
+}
+
+std::string programUsage() {
+  std::ostringstream text;
+  text << "Uso: quorzel SUBCOMANDO [ARGUMENTOS]\n\nSubcomandos:\n";
+  for (const auto& command : kSubcommands) {
+    text << "  " << command.name << ' ' << command.synopsis << "\n      " << command.summary << '\n';
+  }
+  text << "  ajuda [SUBCOMANDO]\n      mostra esta ajuda, ou a de um subcomando\n"
+          "\n"
+          "Com --json a saída é um objeto JSON cujas chaves são os nomes dos métodos de automação\n"
+          "que produziram cada valor.\n"
+          "\n"
+          "Status de saída: 0 sucesso, 1 resultado negativo, 2 uso incorreto, 3 componente inacessível.\n";
+  return text.str();
+}
+
+}  // namespace qz::cli
