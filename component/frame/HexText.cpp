@@ -1,5 +1,7 @@
 #include "component/frame/HexText.h"
 
+#include "platform/crypt/HexDigits.h"
+
 namespace qz {
 namespace {
 
@@ -13,15 +15,8 @@ int nibble(char c) {
 }  // namespace
 
 std::string hexText(const std::uint8_t* bytes, std::size_t length) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
   if (bytes == nullptr) return {};
-  std::string out;
-  out.reserve(length * 2);
-  for (std::size_t i = 0; i < length; ++i) {
-    out += kDigits[bytes[i] >> 4];
-    out += kDigits[bytes[i] & 0x0F];
-  }
-  return out;
+  return crypt::hexUpper(bytes, length);
 }
 
 std::string hexText(std::span<const std::uint8_t> bytes) { return hexText(bytes.data(), bytes.size()); }

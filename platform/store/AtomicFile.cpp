@@ -1,4 +1,5 @@
 #include "platform/store/AtomicFile.h"
+#include "platform/store/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,25 +10,6 @@
 
 namespace qz::store {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  int release() {
-    int f = fd_;
-    fd_ = -1;
-    return f;
-  }
-
- private:
-  int fd_;
-};
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   while (size > 0) {
@@ -43,7 +25,7 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
 }
 
 void syncFolder(const std::filesystem::path& folder) {
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) ::fsync(dir.get());
 }
 
@@ -53,7 +35,7 @@ bool writeFileAtomically(const std::filesystem::path& target, std::span<const st
                          unsigned mode) {
   const auto folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string tmpl = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  Fd fd(::mkstemp(tmpl.data()));
+  FileDescriptor fd(::mkstemp(tmpl.data()));
   if (fd.get() < 0) return false;
   bool ok = ::fchmod(fd.get(), static_cast<mode_t>(mode)) == 0 && writeAll(fd.get(), bytes.data(), bytes.size()) &&
             ::fsync(fd.get()) == 0;
@@ -73,7 +55,7 @@ bool writeFileAtomically(const std::filesystem::path& target, const std::string&
 }
 
 std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::path& file, std::uint64_t limit) {
-  Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -97,7 +79,7 @@ std::optional<std::vector<std::uint8_t>> readWholeFile(const std::filesystem::pa
 FolderLock::FolderLock(const std::filesystem::path& folder, Mode mode, bool create) {
   std::error_code ec;
   if (create) std::filesystem::create_directories(folder, ec);
-  Fd fd(::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  FileDescriptor fd(::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
   if (fd.get() < 0) return;
   int rc;
   do {

@@ -7,25 +7,13 @@
 #include <unistd.h>
 
 #include "platform/store/AtomicFile.h"
+#include "platform/store/FileDescriptor.h"
 #include "platform/store/CertStore.h"
 #include "platform/store/StoreFolder.h"
 
 namespace qz::store {
 namespace {
 
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 // Bytes that held a secret: wiped before their memory is given back.
 class SecretBytes {
@@ -48,7 +36,7 @@ int refusePassword(char*, int, int, void*) { return -1; }
 
 // Reads a key file that is a regular file (not a link), readable by its owner only, and small.
 bool readKeyFile(const std::filesystem::path& file, SecretBytes& out) {
-  const Fd fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
+  const FileDescriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
   if (fd.get() < 0) return false;
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -2,10 +2,10 @@
 
 #include <openssl/evp.h>
 
+#include "platform/crypt/HexDigits.h"
+
 namespace qz::store {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int upperHexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -25,13 +25,7 @@ std::optional<Thumbprint> sha1Of(std::span<const std::uint8_t> bytes) {
 }
 
 std::string thumbprintHex(const Thumbprint& thumbprint) {
-  std::string out;
-  out.reserve(thumbprint.size() * 2);
-  for (const std::uint8_t b : thumbprint) {
-    out.push_back(kHexDigits[b >> 4]);
-    out.push_back(kHexDigits[b & 0x0F]);
-  }
-  return out;
+  return crypt::hexUpper(thumbprint.data(), thumbprint.size());
 }
 
 std::optional<Thumbprint> thumbprintFromFileStem(std::string_view stem) {
