@@ -1,7 +1,6 @@
 #include "component/crl/CCRL.h"
 
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 
 #include "component/frame/CallingPattern.h"
@@ -33,12 +32,6 @@ const std::array<DispatchEntry, 16> kDispatch = {{
     {u"visualizarLCR", 15, &invokeMethod<&ICRL::visualizarLCR>},
     {u"inicializar", 16, &invokeMethod<&ICRL::inicializar>},
 }};
-
-std::filesystem::path temporaryFolder() {
-  const char* tmp = std::getenv("TMPDIR");
-  if (tmp != nullptr && *tmp != '\0') return tmp;
-  return "/tmp";
-}
 
 // The issuer's name made into a plain file name: it never names a folder, never climbs out of one
 // and is never empty.
@@ -144,8 +137,10 @@ HRESULT CCRL::visualizarLCR(std::int32_t* __retorno) {
     if (l == nullptr) return kSemRegistro;
     std::string name = l->emissor() ? l->emissor()->cn : std::string();
     if (name.empty() && l->emissor()) name = l->emissor()->o;
-    const auto path = temporaryFolder() / text::ansiToUtf8(plainFileName(name) + ".crl");
     std::error_code ec;
+    const auto folder = std::filesystem::temp_directory_path(ec);  // TMPDIR, else /tmp
+    if (ec) return 1;
+    const auto path = folder / text::ansiToUtf8(plainFileName(name) + ".crl");
     std::filesystem::remove(path, ec);
     if (store::writeFileAtomically(path, l->bytesCodificados(), 0644)) shell::openWithAssociatedProgram(path);
     return 1;

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/CodePage.h"
+
 namespace qz::cli {
 
 // The UTF-8 form of U+FFFD, written in place of bytes that are not valid UTF-8.
 inline constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-// The length (1 to 4) of the valid UTF-8 sequence that starts at text[at], or 0 when none does:
-// stray continuation bytes, truncated sequences, overlong forms, surrogates and values above
-// U+10FFFF are not valid.
-std::size_t utf8SequenceLength(std::string_view text, std::size_t at);
+// The length of the valid UTF-8 sequence at text[at], 0 when none: the runtime's own validator.
+using qz::text::utf8SequenceLength;
 
 // The text with its control characters (C0, DEL and C1, which could steer a terminal) made into '?'
 // and its invalid bytes into U+FFFD: safe to write to a terminal.

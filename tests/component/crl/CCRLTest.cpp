@@ -87,7 +87,7 @@ TEST(CCRL, NewObjectHoldsNoRecord) {
 
 TEST(CCRL, InicializarReadsTheListAndEveryGetterAnswers) {
   auto crl = newCrl();
-  ASSERT_EQ(inicializar(crl.get(), writeFile("lista.crl", standardList().der())), 1);
+  ASSERT_EQ(inicializar(crl.get(), fixtureFile("lista.crl", standardList().der())), 1);
   EXPECT_EQ(text(crl.get(), &ICRL::getDataInicio), "04/05/2009 13:34:43");
   EXPECT_EQ(text(crl.get(), &ICRL::getDataTermino), "11/05/2009 13:34:43");
   EXPECT_EQ(text(crl.get(), &ICRL::getAlgoritmoAssinatura), "SHA1RSA");
@@ -111,16 +111,16 @@ TEST(CCRL, AFailedInicializarKeepsThePreviousList) {
     const char* what;
     std::string path;
   } failures[] = {
-      {"certificate", writeFile("cert.cer", authority().der())},
-      {"pkcs7 markers", writeFile("p7.crl", "-----BEGIN PKCS7-----\nAQID\n-----END PKCS7-----\n")},
+      {"certificate", fixtureFile("cert.cer", authority().der())},
+      {"pkcs7 markers", fixtureFile("p7.crl", "-----BEGIN PKCS7-----\nAQID\n-----END PKCS7-----\n")},
       {"missing file", (scratch() / "nao-existe.crl").string()},
-      {"empty file", writeFile("vazio.crl", std::string())},
+      {"empty file", fixtureFile("vazio.crl", std::string())},
       {"empty path", ""},
   };
   for (const auto& f : failures) EXPECT_EQ(inicializar(crl.get(), f.path), -30031) << f.what;
   EXPECT_EQ(number(crl.get(), &ICRL::getVersao), -30031);
 
-  ASSERT_EQ(inicializar(crl.get(), writeFile("lista.crl", standardList().der())), 1);
+  ASSERT_EQ(inicializar(crl.get(), fixtureFile("lista.crl", standardList().der())), 1);
   for (const auto& f : failures) EXPECT_EQ(inicializar(crl.get(), f.path), -30031) << f.what;
   EXPECT_EQ(number(crl.get(), &ICRL::getNumeroLista), 1234);
 
@@ -160,7 +160,7 @@ TEST(CCRL, VisualizarWritesAPlainFileNamedAfterTheIssuerAndOpensIt) {
     const Cert issuer = CertificateBuilder().subject(c.issuer).build();
     const Crl list = CrlBuilder().issuer(issuer).build();
     auto crl = newCrl();
-    ASSERT_EQ(inicializar(crl.get(), writeFile("v.crl", list.der())), 1);
+    ASSERT_EQ(inicializar(crl.get(), fixtureFile("v.crl", list.der())), 1);
     EXPECT_EQ(number(crl.get(), &ICRL::visualizarLCR), 1);
     const auto expected = tmp / c.expectedName;
     ASSERT_TRUE(std::filesystem::exists(expected));
@@ -177,7 +177,7 @@ TEST(CCRL, VisualizarAnswersOneEvenWithoutADesktopOpener) {
   const std::string old = path != nullptr ? path : "";
   ::setenv("PATH", scratch().c_str(), 1);  // no xdg-open there
   auto crl = newCrl();
-  ASSERT_EQ(inicializar(crl.get(), writeFile("lista.crl", standardList().der())), 1);
+  ASSERT_EQ(inicializar(crl.get(), fixtureFile("lista.crl", standardList().der())), 1);
   EXPECT_EQ(number(crl.get(), &ICRL::visualizarLCR), 1);
   ::setenv("PATH", old.c_str(), 1);
   EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(std::getenv("TMPDIR")) / "AC Teste Quorzel.crl"));

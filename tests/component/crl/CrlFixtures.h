@@ -1,12 +1,12 @@
 #pragma once
 // Revocation lists for the reader's tests, made by the test PKI, and files holding them.
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "tests/support/CertificateBuilder.h"
 #include "tests/support/CrlBuilder.h"
+#include "tests/support/TempDir.h"
 
 namespace qz::crltest {
 
@@ -40,21 +40,21 @@ inline Crl standardList() {
       .build();
 }
 
+// A folder of files for the test program, under its private TMPDIR.
 inline std::filesystem::path scratch() {
-  const char* tmp = std::getenv("TMPDIR");
-  auto dir = std::filesystem::path(tmp != nullptr ? tmp : "/tmp") / "fixtures";
+  auto dir = std::filesystem::temp_directory_path() / "fixtures";
   std::filesystem::create_directories(dir);
   return dir;
 }
 
-inline std::string writeFile(const std::string& name, const std::string& content) {
+inline std::string fixtureFile(const std::string& name, const Bytes& content) {
   const auto path = scratch() / name;
-  std::ofstream(path, std::ios::binary) << content;
+  qz::testpki::writeFile(path, content);
   return path.string();
 }
 
-inline std::string writeFile(const std::string& name, const Bytes& content) {
-  return writeFile(name, std::string(content.begin(), content.end()));
+inline std::string fixtureFile(const std::string& name, std::string_view content) {
+  return fixtureFile(name, bytesOf(content));
 }
 
 }  // namespace qz::crltest

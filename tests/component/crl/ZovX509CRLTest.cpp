@@ -46,7 +46,7 @@ TEST(ZovX509CRL, EveryFileFormGivesTheSameRecord) {
   };
   for (const auto& form : forms) {
     SCOPED_TRACE(form.name);
-    const auto record = ZovX509CRL::fromFile(writeFile(form.name, form.content));
+    const auto record = ZovX509CRL::fromFile(fixtureFile(form.name, form.content));
     expectStandardFields(record);
     EXPECT_EQ(record.bytesCodificados(), crl.der());
   }
@@ -72,13 +72,13 @@ TEST(ZovX509CRL, WhatIsNotAListIsRefused) {
   const auto cert = authority().der();
   const std::string pkcs7 = "-----BEGIN PKCS7-----\n" + toBase64(cert, 64) + "\n-----END PKCS7-----\n";
   const std::string pemWithoutEnd = "-----BEGIN X509 CRL-----\n" + standardList().base64(64) + "\n";
-  EXPECT_THROW(ZovX509CRL::fromFile(writeFile("cert.cer", cert)), qz::ZovX509CRLCreateException);
-  EXPECT_THROW(ZovX509CRL::fromFile(writeFile("garbage.crl", std::string("\x30\x03\x02\x01", 4))),
+  EXPECT_THROW(ZovX509CRL::fromFile(fixtureFile("cert.cer", cert)), qz::ZovX509CRLCreateException);
+  EXPECT_THROW(ZovX509CRL::fromFile(fixtureFile("garbage.crl", std::string("\x30\x03\x02\x01", 4))),
                qz::ZovX509CRLCreateException);
-  EXPECT_THROW(ZovX509CRL::fromFile(writeFile("pkcs7.crl", pkcs7)), qz::ZovX509PemHeaderException);
-  EXPECT_THROW(ZovX509CRL::fromFile(writeFile("no-end.crl", pemWithoutEnd)), qz::ZovX509PemHeaderException);
+  EXPECT_THROW(ZovX509CRL::fromFile(fixtureFile("pkcs7.crl", pkcs7)), qz::ZovX509PemHeaderException);
+  EXPECT_THROW(ZovX509CRL::fromFile(fixtureFile("no-end.crl", pemWithoutEnd)), qz::ZovX509PemHeaderException);
   try {
-    ZovX509CRL::fromFile(writeFile("pkcs7.crl", pkcs7));
+    ZovX509CRL::fromFile(fixtureFile("pkcs7.crl", pkcs7));
   } catch (const qz::ZovX509PemHeaderException& e) {
     EXPECT_STREQ(e.what(), "Erro ao extraindo cabeçalho da lcr");
   }
@@ -88,7 +88,7 @@ TEST(ZovX509CRL, WhatIsNotAListIsRefused) {
 
 TEST(ZovX509CRL, MissingOrEmptyFileGivesAnEmptyRecord) {
   EXPECT_FALSE(ZovX509CRL::fromFile((scratch() / "nao-existe.crl").string()).temLista());
-  EXPECT_FALSE(ZovX509CRL::fromFile(writeFile("empty.crl", std::string())).temLista());
+  EXPECT_FALSE(ZovX509CRL::fromFile(fixtureFile("empty.crl", std::string())).temLista());
   EXPECT_FALSE(ZovX509CRL::fromFile(scratch().string()).temLista());  // a folder
 }
 
