@@ -4,6 +4,7 @@
 
 #include "component/certificates/NameSplitter.h"
 #include "component/crl/DecodePemText.h"
+#include "component/crl/ZovX509AuthorityKeyIdentifier.h"
 #include "platform/crypt/Asn1TimeFields.h"
 #include "platform/crypt/NameText.h"
 #include "platform/store/AtomicFile.h"
@@ -141,7 +142,7 @@ void ZovX509CRL::lerExtensoes() {
       const bool critical = X509_EXTENSION_get_critical(ext) != 0;
       std::vector<std::uint8_t> value(ASN1_STRING_get0_data(data), ASN1_STRING_get0_data(data) + ASN1_STRING_length(data));
       if (oid == "2.5.29.35") {
-        extensoes_.push_back(std::make_unique<ZovX509Extensao>(oid, critical, std::move(value)));
+        extensoes_.push_back(std::make_unique<ZovX509AuthorityKeyIdentifier>(oid, critical, std::move(value)));
       } else if (oid == "2.5.29.20") {
         auto number = std::make_unique<ZovX509CrlNumber>(oid, critical, std::move(value));
         numero_ = number.get();
