@@ -7,6 +7,7 @@
 
 #include "component/certificates/BuscaCertificado.h"
 #include "component/certificates/ExtensoesCertificado.h"
+#include "component/certificates/TipoICPBrasil.h"
 #include "component/frame/Base64.h"
 #include "platform/crypt/Asn1TimeFields.h"
 #include "platform/crypt/HexDigits.h"
@@ -118,6 +119,10 @@ void Certificate::carregar() {
   numeroSerial_ = serialText(cert);
   idCertificado_ = thumbprintText(cert);
   try {
+    lerEnderecosCRL(cert, enderecosCRL_);
+  } catch (const std::exception&) {
+  }
+  try {
     usosChave_ = lerUsosChave(cert).value_or(std::vector<UsoChave>{});
   } catch (const std::exception&) {
   }
@@ -208,6 +213,49 @@ std::int32_t Certificate::mostrarCertificado() const {
     return -502;
   }
   return shell::openWithAssociatedProgram(file) ? 1 : -502;
+}
+
+std::int32_t Certificate::getCountPoliticas() const {
+  std::vector<Politica> politicas;
+  return lerPoliticas(contexto_.get(), politicas);
+}
+
+std::string Certificate::getPoliticaOID(std::int32_t posicao) const {
+  std::vector<Politica> politicas;
+  if (lerPoliticas(contexto_.get(), politicas) <= posicao || posicao < 0) return {};
+  return politicas[static_cast<std::size_t>(posicao)].oid;
+}
+
+std::string Certificate::getPoliticaCPS(std::int32_t posicao) const {
+  std::vector<Politica> politicas;
+  if (lerPoliticas(contexto_.get(), politicas) <= posicao || posicao < 0) return {};
+  return politicas[static_cast<std::size_t>(posicao)].cps;
+}
+
+std::int32_t Certificate::getTipoICPBrasil() const { return tipoICPBrasil(getPoliticaOID(0)); }
+
+std::int32_t Certificate::verificarCadeiaCertificacao() {
+  return construirCadeia(contexto_.get(), dataVerifica_, cadeia_);
+}
+
+std::int32_t Certificate::baixarCRL() {
+  return qz::baixarCRL(contexto_.get(), loginProxy_, senhaProxy_, enderecosCRL_);
+}
+
+std::int32_t Certificate::existeCRL() const { return qz::existeCRL(contexto_.get()); }
+
+std::int32_t Certificate::setCRL(const ZovX509CRL& oferecida) {
+  return oferecerCRL(contexto_.get(), oferecida, dataVerifica_, revogacao_);
+}
+
+std::int32_t Certificate::verificarCRL() { return qz::verificarCRL(contexto_.get(), dataVerifica_, revogacao_); }
+
+std::int32_t Certificate::status() {
+  if (!contexto_) return -202;
+  const std::int32_t validade = verificarValidade();
+  if (validade < 0) return validade;
+  const std::int32_t revogacao = verificarCRL();
+  return revogacao < 0 ? revogacao : 1;
 }
 
 std::vector<std::uint8_t> Certificate::der() const {

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "component/certificates/CadeiaCertificacao.h"
 #include "component/certificates/DadosTitular.h"
 #include "component/certificates/RegistrosCertificado.h"
+#include "component/certificates/Revogacao.h"
 #include "component/certificates/ZovX509Assunto.h"
 #include "component/certificates/ZovX509Emissor.h"
 #include "component/crl/DataHoraUtc.h"
@@ -78,6 +80,32 @@ class Certificate {
   // -202 without certificate; -502 when there is no desktop session or no viewer can be started; 1.
   std::int32_t mostrarCertificado() const;
 
+  // Policies, decoded on each request: the count, or -202 without certificate, -611 without (decodable)
+  // policies; the identifier and practice-statement address of policy `posicao`, or the empty text.
+  std::int32_t getCountPoliticas() const;
+  std::string getPoliticaOID(std::int32_t posicao) const;
+  std::string getPoliticaCPS(std::int32_t posicao) const;
+  // The ICP-Brasil certificate type (1 to 8) of the first policy, or -1.
+  std::int32_t getTipoICPBrasil() const;
+
+  // Builds the chain at the verification date: its trust error bits (0 = clean) or -1, -202, -709, -30026.
+  std::int32_t verificarCadeiaCertificacao();
+  const std::vector<CertificadosCadeia>& cadeia() const { return cadeia_; }
+
+  // Revocation: distribution-point addresses, download, the issuer's installed list, an offered list,
+  // the revocation check, and what a check found.
+  const std::vector<EndCRL>& enderecosCRL() const { return enderecosCRL_; }
+  std::int32_t baixarCRL();
+  std::int32_t existeCRL() const;
+  std::int32_t setCRL(const ZovX509CRL& oferecida);
+  std::int32_t verificarCRL();
+  const ZovX509CRL* lcr() const { return revogacao_.lcr.get(); }
+  const std::string& motivoRevogacao() const { return revogacao_.motivoRevogacao; }
+  // The revocation date as system short date-time text; empty when no check found the certificate revoked.
+  std::string dataRevogacaoTexto() const { return revogacao_.dataRevogacaoTexto(); }
+  // The validity check, then the revocation check: 1, or the first negative result.
+  std::int32_t status();
+
   // The DER encoding; empty without certificate.
   std::vector<std::uint8_t> der() const;
 
@@ -102,6 +130,9 @@ class Certificate {
   std::vector<UsoChave> usosChave_;
   std::vector<UsoExtendidoChave> usosExtendidosChave_;
   std::vector<Extensao> extensoes_;
+  std::vector<EndCRL> enderecosCRL_;
+  std::vector<CertificadosCadeia> cadeia_;
+  EstadoRevogacao revogacao_;
 };
 
 }  // namespace qz

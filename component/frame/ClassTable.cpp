@@ -3,6 +3,7 @@
 #include <array>
 #include <mutex>
 
+#include "component/certificates/CCertificado.h"
 #include "component/crl/CCRL.h"
 #include "component/frame/ClassIds.h"
 
@@ -13,7 +14,7 @@ using namespace qz::ids;
 
 const std::array<ClassRow, 6> kRows = {{
     {"Certificado", "CCertificado", "ICertificado", CLSID_Certificado, IID_ICertificado, "QuorzelCOM.Certificado.1",
-     "QuorzelCOM.Certificado", "Certificado Class", 102, nullptr},
+     "QuorzelCOM.Certificado", "Certificado Class", 102, &qz::CCertificado::create},
     {"Repositorio", "CRepositorio", "IRepositorio", CLSID_Repositorio, IID_IRepositorio, "QuorzelCOM.Repositorio.1",
      "QuorzelCOM.Repositorio", "Repositorio Class", 103, nullptr},
     {"Assinador", "CAssinador", "IAssinador", CLSID_Assinador, IID_IAssinador, "QuorzelCOM.Assinador.1",

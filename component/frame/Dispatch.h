@@ -131,6 +131,23 @@ struct MethodTraits<HRESULT (C::*)(A...)> {
   static constexpr std::size_t arity = sizeof...(A);
 };
 
+// Whether a parameter type is an [out,retval]: an integer, a text or an object handed back.
+template <class T>
+inline constexpr bool isRetval = false;
+template <>
+inline constexpr bool isRetval<std::int32_t*> = true;
+template <>
+inline constexpr bool isRetval<BSTR*> = true;
+template <class I>
+  requires std::is_base_of_v<IDispatch, I>
+inline constexpr bool isRetval<I**> = true;
+
+template <class Args>
+inline constexpr bool lastIsRetval = false;
+template <class... A>
+  requires(sizeof...(A) > 0)
+inline constexpr bool lastIsRetval<std::tuple<A...>> = isRetval<std::tuple_element_t<sizeof...(A) - 1, std::tuple<A...>>>;
+
 template <auto Method, std::size_t... In>
 HRESULT invokeWith(IDispatch* self, DISPPARAMS* params, VARIANT* result, std::uint32_t* argErr,
                    std::index_sequence<In...>) {
@@ -150,22 +167,27 @@ HRESULT invokeWith(IDispatch* self, DISPPARAMS* params, VARIANT* result, std::ui
   (loadOne(std::integral_constant<std::size_t, In>{}), ...);
   (void)loadOne;
   if (FAILED(failed)) return failed;
-  RetArg<std::tuple_element_t<inputs, Args>> ret;
   auto* object = static_cast<typename Traits::Class*>(self);
-  const HRESULT h = (object->*Method)(std::get<In>(in).get()..., ret.slot());
   if (result != nullptr) VariantClear(result);
-  ret.store(result);
-  return h;
+  if constexpr (lastIsRetval<Args>) {
+    RetArg<std::tuple_element_t<inputs, Args>> ret;
+    const HRESULT h = (object->*Method)(std::get<In>(in).get()..., ret.slot());
+    ret.store(result);
+    return h;
+  } else {
+    return (object->*Method)(std::get<In>(in).get()...);
+  }
 }
 
 }  // namespace detail
 
-// The Invoke thunk of one interface method; the method's last parameter is its [out,retval].
+// The Invoke thunk of one interface method; a last parameter that is an integer, text or object
+// pointer is its [out,retval], whose value comes back in the result VARIANT.
 template <auto Method>
 HRESULT invokeMethod(IDispatch* self, DISPPARAMS* params, VARIANT* result, std::uint32_t* argErr) {
   using Traits = detail::MethodTraits<decltype(Method)>;
-  static_assert(Traits::arity >= 1, "every automation method has an [out,retval] parameter");
-  return detail::invokeWith<Method>(self, params, result, argErr, std::make_index_sequence<Traits::arity - 1>{});
+  constexpr std::size_t inputs = Traits::arity - (detail::lastIsRetval<typename Traits::Args> ? 1 : 0);
+  return detail::invokeWith<Method>(self, params, result, argErr, std::make_index_sequence<inputs>{});
 }
 
 }  // namespace qz::frame
