@@ -1,6 +1,7 @@
 #include <array>
 #include <sstream>
 
+#include "tools/quorzel/CertificadoCommand.h"
 #include "tools/quorzel/CrlCommand.h"
 #include "tools/quorzel/Subcommand.h"
 
@@ -8,7 +9,9 @@ namespace qz::cli {
 namespace {
 
 // One row per subcommand.
-const std::array<Subcommand, 1> kSubcommands = {{
+const std::array<Subcommand, 2> kSubcommands = {{
+    {"certificado", "(THUMBPRINT | --arquivo ARQ) [--json] [--data-verificacao TEXTO] [--cadeia] [--baixar-crl]",
+     kCertificadoSummary, &runCertificadoCommand},
     {"crl", "ARQ [--json]", "mostra todos os campos de uma lista de certificados revogados (LCR)", &runCrlCommand},
 }};
 
