@@ -20,22 +20,6 @@ std::string orNotGiven(const std::string& text) { return text.empty() ? std::str
 
 std::string yesNo(std::int32_t flag) { return flag == 1 ? "sim" : flag == 0 ? "não" : statusWithMeaning(flag); }
 
-// A distinguished-name summary (one "TAG = value" line per component) on one line.
-std::string oneLine(const std::string& summary) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < summary.size()) {
-    std::size_t end = summary.find('\n', start);
-    if (end == std::string::npos) end = summary.size();
-    if (end > start) {
-      if (!out.empty()) out += ", ";
-      out.append(summary, start, end - start);
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
 // ddmmyyyy as dd/mm/yyyy; any other text as it is.
 std::string birthDateText(const std::string& text) {
   const bool digits = text.size() == 8 && text.find_first_not_of("0123456789") == std::string::npos;
@@ -182,9 +166,9 @@ std::string certificadoReport(const CertificadoFields& f, const CertificadoReque
   const std::string& holder = f.text("getAssuntoCN");
   ReportWriter report("Certificado: " + (holder.empty() ? f.text("getIdCertificado") : holder));
   report.field("Titular", orNotGiven(holder));
-  report.field("Assunto", orNotGiven(oneLine(f.text("getAssunto"))));
+  report.field("Assunto", orNotGiven(summaryOnOneLine(f.text("getAssunto"))));
   report.field("Emissor", orNotGiven(f.text("getEmissorCN")));
-  report.field("Nome do emissor", orNotGiven(oneLine(f.text("getEmissor"))));
+  report.field("Nome do emissor", orNotGiven(summaryOnOneLine(f.text("getEmissor"))));
   report.field("Validade", "Válido de " + orNotGiven(f.text("getDataInicio")) + " até " +
                                orNotGiven(f.text("getDataTermino")));
   report.field("Número de série", orNotGiven(f.text("getNumeroSerial")));

@@ -90,22 +90,6 @@ std::string orMissing(const std::string& text, std::string_view missing) {
   return text.empty() ? std::string(missing) : text;
 }
 
-// The issuer summary (one "TAG = value" line per component) on one line.
-std::string issuerLine(const std::string& summary) {
-  std::string out;
-  std::size_t start = 0;
-  while (start < summary.size()) {
-    std::size_t end = summary.find('\n', start);
-    if (end == std::string::npos) end = summary.size();
-    if (end > start) {
-      if (!out.empty()) out += ", ";
-      out.append(summary, start, end - start);
-    }
-    start = end + 1;
-  }
-  return out;
-}
-
 std::string dateText(const std::string& text) { return text.empty() ? "(não informada)" : text + " UTC"; }
 
 std::string versionText(std::int32_t version) {
@@ -120,7 +104,7 @@ std::string numberText(std::int32_t number) {
 
 std::string humanReport(const std::string& path, const CrlFields& f) {
   ReportWriter report("Lista de certificados revogados (LCR): " + path);
-  report.field("Emissor", orMissing(issuerLine(f.text("getEmissor")), "(não informado)"));
+  report.field("Emissor", orMissing(summaryOnOneLine(f.text("getEmissor")), "(não informado)"));
   const std::array<std::pair<std::string_view, std::string_view>, 7> components = {{
       {"Nome comum (CN)", "getEmissorCN"},
       {"País (C)", "getEmissorC"},

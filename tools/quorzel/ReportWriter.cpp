@@ -26,4 +26,19 @@ std::string ReportWriter::str() const {
   return out;
 }
 
+std::string summaryOnOneLine(const std::string& summary) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < summary.size()) {
+    std::size_t end = summary.find('\n', start);
+    if (end == std::string::npos) end = summary.size();
+    if (end > start) {
+      if (!out.empty()) out += ", ";
+      out.append(summary, start, end - start);
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace qz::cli

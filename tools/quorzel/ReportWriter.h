@@ -25,4 +25,8 @@ class ReportWriter {
   std::vector<Line> lines_;
 };
 
+// A name summary (one "TAG = value" line per component, as the component gives it) on one line,
+// its lines joined by ", ".
+std::string summaryOnOneLine(const std::string& summary);
+
 }  // namespace qz::cli
