@@ -11,6 +11,7 @@ qz_packages=(
   openssl libssl-dev
   libgtest-dev libgmock-dev googletest
   libcurl4-openssl-dev
+  libpcsclite-dev pcscd vsmartcard-vpcd
 )
 
 qz_install_missing() {

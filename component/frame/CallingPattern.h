@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "platform/com/Bstr.h"
@@ -26,6 +27,23 @@ HRESULT textResult(BSTR* out, F&& engine) noexcept {
     *out = nullptr;
   }
   if (*out == nullptr) *out = qz::com::allocBstr(u"");
+  return S_OK;
+}
+
+// The same for an answer that may be missing: no value gives the null text (a null BSTR), which
+// callers can tell from the empty text.
+template <class F>
+HRESULT optionalTextResult(BSTR* out, F&& engine) noexcept {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  try {
+    if (const std::optional<std::string> text = engine()) {
+      *out = qz::com::allocBstrFromAnsi(*text);
+      if (*out == nullptr) *out = qz::com::allocBstr(u"");
+    }
+  } catch (...) {
+    *out = nullptr;
+  }
   return S_OK;
 }
 

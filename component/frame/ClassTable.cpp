@@ -4,8 +4,12 @@
 #include <mutex>
 
 #include "component/certificates/CCertificado.h"
+#include "component/certificates/CRepositorio.h"
 #include "component/crl/CCRL.h"
+#include "component/signing/CAssinador.h"
 #include "component/frame/ClassIds.h"
+#include "component/verification/CVerificador.h"
+#include "component/timestamps/CCarimbo.h"
 
 namespace qz::frame {
 namespace {
@@ -16,13 +20,13 @@ const std::array<ClassRow, 6> kRows = {{
     {"Certificado", "CCertificado", "ICertificado", CLSID_Certificado, IID_ICertificado, "QuorzelCOM.Certificado.1",
      "QuorzelCOM.Certificado", "Certificado Class", 102, &qz::CCertificado::create},
     {"Repositorio", "CRepositorio", "IRepositorio", CLSID_Repositorio, IID_IRepositorio, "QuorzelCOM.Repositorio.1",
-     "QuorzelCOM.Repositorio", "Repositorio Class", 103, nullptr},
+     "QuorzelCOM.Repositorio", "Repositorio Class", 103, &qz::CRepositorio::create},
     {"Assinador", "CAssinador", "IAssinador", CLSID_Assinador, IID_IAssinador, "QuorzelCOM.Assinador.1",
-     "QuorzelCOM.Assinador", "Assinador Class", 104, nullptr},
+     "QuorzelCOM.Assinador", "Assinador Class", 104, &qz::CAssinador::create},
     {"Verificador", "CVerificador", "IVerificador", CLSID_Verificador, IID_IVerificador, "QuorzelCOM.Verificador.1",
-     "QuorzelCOM.Verificador", "Verificador Class", 105, nullptr},
+     "QuorzelCOM.Verificador", "Verificador Class", 105, &qz::CVerificador::create},
     {"Carimbo", "CCarimbo", "ICarimbo", CLSID_Carimbo, IID_ICarimbo, "QuorzelCOM.Carimbo.1", "QuorzelCOM.Carimbo",
-     "Carimbo Class", 107, nullptr},
+     "Carimbo Class", 107, &qz::CCarimbo::create},
     {"CRL", "CCRL", "ICRL", CLSID_CRL, IID_ICRL, "QuorzelCOM.CRL.1", "QuorzelCOM.CRL", "CRL Class", 110,
      &qz::CCRL::create},
 }};

@@ -1,18 +1,36 @@
 #include <array>
 #include <sstream>
 
+#include "tools/quorzel/AssinarCommand.h"
+#include "tools/quorzel/AssinarTextoCommand.h"
 #include "tools/quorzel/CertificadoCommand.h"
+#include "tools/quorzel/CoassinarCommand.h"
 #include "tools/quorzel/CrlCommand.h"
+#include "tools/quorzel/RepositorioCommand.h"
+#include "tools/quorzel/ExtrairCommand.h"
+#include "tools/quorzel/HashCommand.h"
 #include "tools/quorzel/Subcommand.h"
+#include "tools/quorzel/VerificarCommand.h"
 
 namespace qz::cli {
 namespace {
 
 // One row per subcommand.
-const std::array<Subcommand, 2> kSubcommands = {{
+const std::array<Subcommand, 9> kSubcommands = {{
     {"certificado", "(THUMBPRINT | --arquivo ARQ) [--json] [--data-verificacao TEXTO] [--cadeia] [--baixar-crl]",
      kCertificadoSummary, &runCertificadoCommand},
     {"crl", "ARQ [--json]", "mostra todos os campos de uma lista de certificados revogados (LCR)", &runCrlCommand},
+    {"verificar", "ARQ [--original ARQ] [--json]", kVerificarSummary, &runVerificarCommand},
+    {"extrair", kExtrairSynopsis, kExtrairSummary, &runExtrairCommand},
+    {"repositorio", "(listar | adicionar | importar | exportar | cartao | importar-pfx) ...", kRepositorioSummary,
+     &runRepositorioCommand},
+    {"assinar", "ARQ --cert THUMBPRINT [--saida CAMINHO] [--descricao TEXTO] [--destacada] [--cadeia] [--data \"dd/mm/aaaa hh:mm:ss\"]",
+     "assina um arquivo (.p7s, ou .p7d destacada) com um certificado do repositório pessoal", &runAssinarCommand},
+    {"coassinar", "ASSINATURA --cert THUMBPRINT [--original ARQ] [--saida CAMINHO] [--descricao TEXTO] [--cadeia]",
+     "acrescenta uma assinatura a um arquivo assinado, mantendo as que ele já tem", &runCoassinarCommand},
+    {"assinar-texto", "TEXTO --cert THUMBPRINT [--base64] [--destacada]",
+     "assina um texto e mostra a assinatura em hexadecimal (ou base64)", &runAssinarTextoCommand},
+    {"hash", "ARQ", "mostra o SHA-1 de um arquivo (hashDoArquivo)", &runHashCommand},
 }};
 
 }  // namespace
