@@ -14,12 +14,12 @@
 namespace qz {
 namespace {
 
-// A name taken from a signed file, made into a plain file name: no folder separators, no control
-// characters, not "." or ".." or empty. No value when nothing usable is left.
-std::optional<std::string> nomeSimples(std::string nome) {
-  for (char& c : nome) {
+// A name taken from a signed file, when it is a plain file name: no folder separators, no control
+// characters, not "." or ".." or empty. No value otherwise.
+std::optional<std::string> nomeSimples(const std::string& nome) {
+  for (const char c : nome) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) c = '_';
+    if (c == '/' || c == '\\' || u < 0x20 || u == 0x7F) return std::nullopt;
   }
   if (nome.find_first_not_of('.') == std::string::npos) return std::nullopt;
   return nome;

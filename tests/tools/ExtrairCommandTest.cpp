@@ -2,7 +2,6 @@
 // existing file without --sobrescrever, --verificar on a file with a bad signature, --abrir with a
 // stand-in opener on PATH that records what it was asked to open, and wrong usage.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <chrono>
@@ -77,8 +76,9 @@ class ExtrairCommandTest : public ::testing::Test {
   std::filesystem::path fakeOpener(const std::filesystem::path& record) const {
     const auto folder = dir_.path() / "bin";
     std::filesystem::create_directories(folder);
-    const auto script = dir_.write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".tmp'\nmv '" +
-                                                       record.string() + ".tmp' '" + record.string() + "'\n");
+    const auto script =
+        dir_.write("bin/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + record.string() + ".tmp'\nmv '" +
+                                       record.string() + ".tmp' '" + record.string() + "'\n");
     ::chmod(script.c_str(), 0755);
     return folder;
   }
@@ -148,7 +148,7 @@ TEST_F(ExtrairCommandTest, OpenWritesIntoANewTemporaryFolderAndOpensThere) {
   const std::vector<Case> cases = {
       {"a.p7s", "relatorio.txt", "relatorio.txt"},
       {"relatorio.txt.p7s", "", "relatorio.txt"},
-      {"plano.pdf.p7s", "../../fora.txt", ""},  // a name that would leave the folder
+      {"plano.pdf.p7s", "../../fora.txt", "plano.pdf"},  // a name that would leave the folder: the signed file's
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.signedName);

@@ -66,19 +66,18 @@ class VerificarCommandTest : public ::testing::Test {
 };
 
 TEST_F(VerificarCommandTest, CleanFileIsValid) {
-  const auto file = dir_.write("contrato.txt.p7s",
-                               signedWithLists(content_, {describedSigner(h_.ecpf, "contrato.txt", "Contrato assinado")}));
+  const auto file = dir_.write(
+      "contrato.txt.p7s", signedWithLists(content_, {describedSigner(h_.ecpf, "contrato.txt", "Contrato assinado")}));
   const ChildResult result = quorzel({"verificar", file.string()});
   ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
   EXPECT_EQ(result.err, "");
-  for (const std::string& expected : {
-           std::string("Assinaturas:"), std::string("MARIA DA SILVA TESTE:12345678909"),
-           std::string("CPF:"), std::string("12345678909"), std::string("04/05/2009 13:34:43"),
-           std::string("04/05/2009 10:34:43"), std::string("1 (a assinatura confere com o conteúdo)"),
-           std::string("1 (válido e não revogado)"), std::string("0 (sem erros)"),
-           std::string("-30018 (nenhum carimbo do tempo)"), std::string("contrato.txt"),
-           std::string("Contrato assinado"), toHex(sha1Of(content_)), h_.ecpf.thumbprint(),
-           std::string("\nVeredito: Assinatura válida\n")}) {
+  for (const std::string& expected :
+       {std::string("Assinaturas:"), std::string("MARIA DA SILVA TESTE:12345678909"), std::string("CPF:"),
+        std::string("12345678909"), std::string("04/05/2009 13:34:43"), std::string("04/05/2009 10:34:43"),
+        std::string("1 (a assinatura confere com o conteúdo)"), std::string("1 (válido e não revogado)"),
+        std::string("0 (sem erros)"), std::string("-30018 (nenhum carimbo do tempo)"), std::string("contrato.txt"),
+        std::string("Contrato assinado"), toHex(sha1Of(content_)), h_.ecpf.thumbprint(),
+        std::string("\nVeredito: Assinatura válida\n")}) {
     expectHas(result.out, expected);
   }
 }
@@ -101,7 +100,9 @@ struct BadCase {
 TEST_F(VerificarCommandTest, EachFailingVerdictMakesTheFileInvalid) {
   const std::vector<BadCase> cases = {
       {"altered content",
-       [](const IcpHierarchy& h, const Bytes& c) { return cmsCorruptContent(signedWithLists(c, {CmsSigner{.cert = h.ecpf}})); },
+       [](const IcpHierarchy& h, const Bytes& c) {
+         return cmsCorruptContent(signedWithLists(c, {CmsSigner{.cert = h.ecpf}}));
+       },
        true,
        {member("getStatusAssinatura", -30011), member("getStatusCertificado", 1), member("getStatusCadeia", 0)}},
       {"altered signature value",
@@ -129,7 +130,8 @@ TEST_F(VerificarCommandTest, EachFailingVerdictMakesTheFileInvalid) {
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
     qz::test::installTestHierarchy(h_);
-    if (!c.trustRoot) std::filesystem::remove(qz::test::quorzelHome() / "stores" / "root" / (h_.root.thumbprint() + ".cer"));
+    if (!c.trustRoot)
+      std::filesystem::remove(qz::test::quorzelHome() / "stores" / "root" / (h_.root.thumbprint() + ".cer"));
     const auto file = dir_.write("ruim.p7s", c.make(h_, content_));
     const ChildResult json = quorzel({"verificar", file.string(), "--json"});
     EXPECT_EQ(json.exitStatus, 1) << json.out << json.err;
@@ -162,29 +164,37 @@ TEST_F(VerificarCommandTest, FileThatIsNoSignatureIsNotSignedAndSaysWhy) {
 }
 
 TEST_F(VerificarCommandTest, JsonHasTheMethodsAsKeysAndEachSignersCertificado) {
-  const auto file = dir_.write(
-      "dois.p7s", signedWithLists(content_, {describedSigner(h_.ecpf, "contrato.txt", "primeira"),
-                                             describedSigner(h_.ecnpj, "contrato.txt", "segunda")}));
+  const auto file =
+      dir_.write("dois.p7s", signedWithLists(content_, {describedSigner(h_.ecpf, "contrato.txt", "primeira"),
+                                                        describedSigner(h_.ecnpj, "contrato.txt", "segunda")}));
   const ChildResult result = quorzel({"verificar", "--json", file.string()});
   ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
   const std::string& json = result.out;
   EXPECT_EQ(keysAt(json, 2), (std::vector<std::string>{"verifiqueAssinatura", "getCountAssinaturas", "getCountCRLs",
                                                        "veredito", "assinaturas"}));
-  const std::vector<std::string> signerKeys = {
-      "getStatusAssinatura", "getStatusCertificado", "getStatusCadeia", "getStatusCarimboTempo",
-      "getHash", "getNomeArquivo", "getDescricao", "getDataUTC",
-      "getDataCalculada", "getDataCarimboTempo", "getHashDocumentoOriginal", "certificado"};
+  const std::vector<std::string> signerKeys = {"getStatusAssinatura",
+                                               "getStatusCertificado",
+                                               "getStatusCadeia",
+                                               "getStatusCarimboTempo",
+                                               "getHash",
+                                               "getNomeArquivo",
+                                               "getDescricao",
+                                               "getDataUTC",
+                                               "getDataCalculada",
+                                               "getDataCarimboTempo",
+                                               "getHashDocumentoOriginal",
+                                               "certificado"};
   std::vector<std::string> both = signerKeys;
   both.insert(both.end(), signerKeys.begin(), signerKeys.end());
   EXPECT_EQ(keysAt(json, 6), both);
-  for (const std::string& expected : {
-           member("verifiqueAssinatura", 1), member("getCountAssinaturas", 2),
-           member("getCountCRLs", 4),  // two signers, each offered the message's two lists
-           member("veredito", "Assinatura válida"), member("getHash", h_.ecpf.thumbprint()),
-           member("getHash", h_.ecnpj.thumbprint()), member("getDescricao", "primeira"),
-           member("getDescricao", "segunda"), member("getDataUTC", "04/05/2009 13:34:43"),
-           member("getDataCalculada", "04/05/2009 10:34:43"), member("getDataCarimboTempo", ""),
-           member("getStatusCarimboTempo", -30018), member("getHashDocumentoOriginal", toHex(sha1Of(content_)))}) {
+  for (const std::string& expected :
+       {member("verifiqueAssinatura", 1), member("getCountAssinaturas", 2),
+        member("getCountCRLs", 4),  // two signers, each offered the message's two lists
+        member("veredito", "Assinatura válida"), member("getHash", h_.ecpf.thumbprint()),
+        member("getHash", h_.ecnpj.thumbprint()), member("getDescricao", "primeira"), member("getDescricao", "segunda"),
+        member("getDataUTC", "04/05/2009 13:34:43"), member("getDataCalculada", "04/05/2009 10:34:43"),
+        member("getDataCarimboTempo", ""), member("getStatusCarimboTempo", -30018),
+        member("getHashDocumentoOriginal", toHex(sha1Of(content_)))}) {
     expectHas(json, expected);
   }
   // Each signer's "certificado" is exactly what quorzel certificado --json writes for it.
@@ -225,8 +235,8 @@ TEST_F(VerificarCommandTest, DetachedSignatureWithItsOriginal) {
 }
 
 TEST_F(VerificarCommandTest, TextsOfTheSignedFileAreMadeSafe) {
-  const auto file = dir_.write(
-      "x.p7s", signedWithLists(content_, {describedSigner(h_.ecpf, "a\x1b[2Jb.txt", "desc\x1b]0;t\x07")}));
+  const auto file =
+      dir_.write("x.p7s", signedWithLists(content_, {describedSigner(h_.ecpf, "a\x1b[2Jb.txt", "desc\x1b]0;t\x07")}));
   const ChildResult human = quorzel({"verificar", file.string()});
   EXPECT_EQ(human.exitStatus, 0) << human.err;
   EXPECT_EQ(human.out.find('\x1b'), std::string::npos);

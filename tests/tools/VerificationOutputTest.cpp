@@ -67,9 +67,10 @@ TEST(OverallVerdictTest, ValidOnlyWhenTheCallAndEverySignerPass) {
 
 TEST(VerdictTextsTest, EveryVerificationCodeHasItsMeaning) {
   // Codes of the verification calls, the extraction and the timestamp reader: each has a meaning.
-  for (const std::int32_t code : {1, -1, -2, -401, -801, -803, -30002, -30007, -30008, -30011, -30016, -30018,
-                                  -30019, -30020, -30025, -30027, -30029, -30032, -30034, -30035, -30037, -30043,
-                                  -202, -902, -903, -605, -705, -703, -704, -901, -201, -608, -30026, -709}) {
+  for (const std::int32_t code :
+       {1,      -1,     -2,     -401,   -801,   -803,   -30002, -30007, -30008, -30011, -30016, -30018,
+        -30019, -30020, -30025, -30027, -30029, -30032, -30034, -30035, -30037, -30043, -202,   -902,
+        -903,   -605,   -705,   -703,   -704,   -901,   -201,   -608,   -30026, -709}) {
     SCOPED_TRACE(code);
     EXPECT_FALSE(statusMeaning(code).empty());
   }
@@ -112,10 +113,18 @@ std::vector<std::string> keysAt(const std::string& json, std::size_t indent) {
   return keys;
 }
 
-const std::vector<std::string> kSignerKeys = {
-    "getStatusAssinatura", "getStatusCertificado", "getStatusCadeia", "getStatusCarimboTempo",
-    "getHash", "getNomeArquivo", "getDescricao", "getDataUTC",
-    "getDataCalculada", "getDataCarimboTempo", "getHashDocumentoOriginal", "certificado"};
+const std::vector<std::string> kSignerKeys = {"getStatusAssinatura",
+                                              "getStatusCertificado",
+                                              "getStatusCadeia",
+                                              "getStatusCarimboTempo",
+                                              "getHash",
+                                              "getNomeArquivo",
+                                              "getDescricao",
+                                              "getDataUTC",
+                                              "getDataCalculada",
+                                              "getDataCarimboTempo",
+                                              "getHashDocumentoOriginal",
+                                              "certificado"};
 
 TEST(VerificationJsonTest, KeysAreTheMethodsInOrder) {
   Verification v = verification(1, {signer(1, 1, 0), signer(-30029, -2, -2)});
@@ -127,9 +136,8 @@ TEST(VerificationJsonTest, KeysAreTheMethodsInOrder) {
   v.signers[0].certificado->values.emplace("getCountPoliticas", std::int32_t{1});
   const std::string json = verificationJson(v);
 
-  EXPECT_EQ(keysAt(json, 2),
-            (std::vector<std::string>{"verifiqueAssinatura", "getCountAssinaturas", "getCountCRLs", "veredito",
-                                      "assinaturas"}));
+  EXPECT_EQ(keysAt(json, 2), (std::vector<std::string>{"verifiqueAssinatura", "getCountAssinaturas", "getCountCRLs",
+                                                       "veredito", "assinaturas"}));
   std::vector<std::string> twoSigners = kSignerKeys;
   twoSigners.insert(twoSigners.end(), kSignerKeys.begin(), kSignerKeys.end());
   EXPECT_EQ(keysAt(json, 6), twoSigners);
@@ -153,7 +161,9 @@ TEST(VerificationJsonTest, KeysAreTheMethodsInOrder) {
 TEST(VerificationReportTest, TextsFromTheSignedFileCannotSteerTheTerminal) {
   Verification v = verification(1, {signer(1, 1, 0)});
   v.signers[0].nomeArquivo = "a\x1b]0;titulo\x07.pdf";
-  v.signers[0].descricao = "linha\r\xc2\x9b" "31m";
+  v.signers[0].descricao =
+      "linha\r\xc2\x9b"
+      "31m";
   const std::string report = verificationReport(v, "/tmp/x.p7s", "");
   for (const char bad : {'\x1b', '\x07', '\r'}) EXPECT_EQ(report.find(bad), std::string::npos);
   EXPECT_EQ(report.find("\xc2\x9b"), std::string::npos);

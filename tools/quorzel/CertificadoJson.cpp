@@ -25,6 +25,11 @@ void writeValue(JsonWriter& json, const FieldValue& value) {
 
 std::string certificadoJson(const CertificadoFields& fields, bool withChain) {
   JsonWriter json;
+  writeCertificadoObject(json, fields, withChain);
+  return json.str();
+}
+
+void writeCertificadoObject(JsonWriter& json, const CertificadoFields& fields, bool withChain) {
   json.beginObject();
   for (const std::string_view name : certificadoFieldOrder()) {
     const auto found = fields.values.find(name);
@@ -45,7 +50,6 @@ std::string certificadoJson(const CertificadoFields& fields, bool withChain) {
     }
   }
   json.endObject();
-  return json.str();
 }
 
 }  // namespace qz::cli

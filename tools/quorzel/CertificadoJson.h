@@ -8,6 +8,10 @@
 
 namespace qz::cli {
 
+class JsonWriter;
+
 std::string certificadoJson(const CertificadoFields& fields, bool withChain);
+// The same object written into a document being built (a signer's "certificado" in verificar --json).
+void writeCertificadoObject(JsonWriter& json, const CertificadoFields& fields, bool withChain);
 
 }  // namespace qz::cli

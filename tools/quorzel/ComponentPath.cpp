@@ -1,8 +1,8 @@
 #include "tools/quorzel/ComponentPath.h"
 
 #include <filesystem>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "platform/text/CodePage.h"
 

@@ -145,8 +145,9 @@ int runExtrairCommand(std::span<const std::string> args, CommandContext& context
   const Bstr signedFile = Bstr::fromUtf8(file.path);
   const Bstr target = Bstr::fromUtf8(output.path);
   std::int32_t status = 0;
-  if (const HRESULT h = verificador->extrairDocumento(signedFile.get(), target.get(), request.open ? kModeOpen : kModeWrite,
-                                                      request.verifyFirst ? 1 : 0, request.overwrite ? 1 : 0, &status);
+  if (const HRESULT h =
+          verificador->extrairDocumento(signedFile.get(), target.get(), request.open ? kModeOpen : kModeWrite,
+                                        request.verifyFirst ? 1 : 0, request.overwrite ? 1 : 0, &status);
       FAILED(h)) {
     context.err << "quorzel extrair: o componente falhou no método extrairDocumento (" << hresultText(h) << ").\n";
     return kExitUnreachable;
@@ -161,8 +162,10 @@ int runExtrairCommand(std::span<const std::string> args, CommandContext& context
     return kExitOk;
   }
 
-  const std::filesystem::path document = status == 1 || status == kNotOpened ? openedDocument(foldersBefore) : std::filesystem::path{};
-  const std::string where = document.empty() ? std::string("numa pasta temporária nova") : printableText(document.string());
+  const std::filesystem::path document =
+      status == 1 || status == kNotOpened ? openedDocument(foldersBefore) : std::filesystem::path{};
+  const std::string where =
+      document.empty() ? std::string("numa pasta temporária nova") : printableText(document.string());
   if (status == 1) {
     if (document.empty()) {
       context.out << "Documento gravado numa pasta temporária nova e aberto com o programa associado.\n";

@@ -38,8 +38,8 @@ struct SignerVerification {
 };
 
 struct Verification {
-  bool detached = false;           // verifiqueAssinaturaDetached rather than verifiqueAssinatura
-  std::int32_t status = 0;         // the verification call's result
+  bool detached = false;    // verifiqueAssinaturaDetached rather than verifiqueAssinatura
+  std::int32_t status = 0;  // the verification call's result
   std::int32_t countAssinaturas = 0;
   std::int32_t countCrls = 0;
   std::vector<SignerVerification> signers;  // one per getCountAssinaturas

@@ -331,3 +331,25 @@ TEST(Verifier, ExpiredCertificateJudgedAtItsTimestamp) {
   EXPECT_EQ(v.recordAt(0)->carimbo->status(), 1);
   EXPECT_EQ(v.recordAt(0)->statusCertificado, 1);  // no longer expired: judged when it was stamped
 }
+
+TEST(Verifier, RealDetachedSignatureFromOutside) {
+  const char* data = std::getenv("QUORZEL_TEST_DATA");
+  const auto dir = std::filesystem::path(data != nullptr ? data : "tests/data") / "real";
+  const std::string p7s = (dir / "smime-assinatura.p7s").string();
+  const std::string conteudoOriginal = (dir / "smime-conteudo.txt").string();
+  Verifier v;
+  EXPECT_EQ(v.isDetachedFile(p7s), 1);
+  ASSERT_EQ(v.verifyFile(p7s, conteudoOriginal, 1), 1);
+  ASSERT_EQ(v.recordCount(), 1);
+  const auto* r = v.recordAt(0);
+  EXPECT_EQ(r->statusAssinatura, 1);
+  EXPECT_EQ(r->dataUTC, "18/06/2019 15:49:48");
+  EXPECT_EQ(r->statusCertificado, -903);  // expired in 2020
+  EXPECT_GT(r->statusCadeia, 0);          // no trusted root here
+  EXPECT_EQ(r->hash.size(), 40u);
+
+  Bytes alterado = readFile(conteudoOriginal);
+  alterado[10] ^= 0x20;
+  ASSERT_EQ(v.verifyFile(p7s, gravar("alterado.txt", alterado), 1), 1);
+  EXPECT_EQ(v.recordAt(0)->statusAssinatura, -30011);
+}
