@@ -353,3 +353,82 @@ TEST(Verifier, RealDetachedSignatureFromOutside) {
   ASSERT_EQ(v.verifyFile(p7s, gravar("alterado.txt", alterado), 1), 1);
   EXPECT_EQ(v.recordAt(0)->statusAssinatura, -30011);
 }
+
+// Signatures made by the openssl command line itself, attached and detached, SHA-1 and SHA-256.
+TEST(Verifier, SignaturesMadeByTheOpensslCommand) {
+  if (std::system("openssl version > /dev/null 2>&1") != 0) GTEST_SKIP() << "the openssl command is not installed";
+  instalarConfianca();
+  const auto dir = pasta();
+  writeFile(dir / "signer.pem", bytesOf(pki().ecpf.pem()));
+  writeFile(dir / "signer.key", bytesOf(pki().ecpf.key().privateKeyPem()));
+  std::string crls;
+  for (const auto& l : listasCorrentes()) crls += l.pem();
+  writeFile(dir / "listas.pem", bytesOf(crls));
+  const std::string original = gravar("documento.txt", conteudo());
+  const struct {
+    const char* md;
+    bool detached;
+  } cases[] = {{"sha1", false}, {"sha256", false}, {"sha1", true}, {"sha256", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.md) + (c.detached ? " detached" : " attached"));
+    const auto out = dir / (std::string("openssl-") + c.md + (c.detached ? "-d" : "-a") + ".p7s");
+    const std::string command = "openssl cms -sign -binary -in '" + original + "' -signer '" + (dir / "signer.pem").string() +
+                                "' -inkey '" + (dir / "signer.key").string() + "' -md " + c.md + " -outform DER -out '" +
+                                out.string() + "' " + (c.detached ? "" : "-nodetach ") + "> /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    // The lists travel in the message, as a signer that embeds them would send it.
+    const Bytes withLists = cmsSetCrls(readFile(out), listasCorrentes());
+    Verifier v;
+    ASSERT_EQ(v.verifyFile(gravar("com-listas.p7s", withLists), c.detached ? original : "", c.detached ? 1 : 0), 1);
+    EXPECT_EQ(v.recordAt(0)->statusAssinatura, 1);
+    EXPECT_EQ(v.recordAt(0)->statusCertificado, 1);
+    EXPECT_EQ(v.recordAt(0)->statusCadeia, 0);
+    EXPECT_EQ(v.recordAt(0)->hash, pki().ecpf.thumbprint());
+  }
+}
+
+// A four-level chain: root, two intermediates, the signer. The last element whose revocation check
+// gives a chain verdict decides it.
+TEST(Verifier, RevokedAndUnknownElementsInTheChain) {
+  using qz::store::AddDisposition;
+  using qz::store::CertStore;
+  using qz::store::StoreLocation;
+  const Cert raiz = CertificateBuilder().subject(Name().add("C", "BR").add("CN", "Raiz Quatro")).key(Key::pooled(KeyKind::Rsa2048, 20))
+                        .basicConstraints(true).keyUsage(ku::KeyCertSign | ku::CrlSign).subjectKeyId().build();
+  const Cert ac1 = CertificateBuilder().subject(Name().add("C", "BR").add("CN", "AC Um")).key(Key::pooled(KeyKind::Rsa2048, 21))
+                       .issuedBy(raiz).basicConstraints(true).keyUsage(ku::KeyCertSign | ku::CrlSign).subjectKeyId()
+                       .authorityKeyId().build();
+  const Cert ac2 = CertificateBuilder().subject(Name().add("C", "BR").add("CN", "AC Dois")).key(Key::pooled(KeyKind::Rsa2048, 22))
+                       .issuedBy(ac1).basicConstraints(true).keyUsage(ku::KeyCertSign | ku::CrlSign).subjectKeyId()
+                       .authorityKeyId().build();
+  const Cert titular = CertificateBuilder().subject(Name().add("C", "BR").add("CN", "Titular")).key(Key::pooled(KeyKind::Rsa2048, 23))
+                           .issuedBy(ac2).keyUsage(ku::DigitalSignature).authorityKeyId().build();
+  CertStore::open(StoreLocation::CurrentUser, "root")->addCertificate(raiz.get(), AddDisposition::Always);
+  CertStore::open(StoreLocation::CurrentUser, "ca")->addCertificate(ac1.get(), AddDisposition::Always);
+  CertStore::open(StoreLocation::CurrentUser, "ca")->addCertificate(ac2.get(), AddDisposition::Always);
+
+  const Crl ac1Revoga = CrlBuilder().issuer(ac1).authorityKeyId().crlNumber(1).revoke(ac2, utc(2020, 1, 1), 1).build();
+  const Crl raizRevoga = CrlBuilder().issuer(raiz).authorityKeyId().crlNumber(1).revoke(ac1, utc(2020, 1, 1), 1).build();
+  const struct {
+    const char* what;
+    std::vector<Crl> listas;
+    std::int32_t cadeia;
+  } cases[] = {
+      // AC Dois revoked, then AC Um and the root of unknown status: unknown decides.
+      {"revoked, then unknown", {ac1Revoga}, 64},
+      // AC Dois of unknown status, then AC Um revoked, then the root clean: revoked decides.
+      {"unknown, then revoked", {raizRevoga}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Lists a verification takes are also installed in the user's store: each case starts without them.
+    std::filesystem::remove_all(CertStore::open(StoreLocation::CurrentUser, "ca")->crlFolder());
+    CmsOptions o;
+    o.signers = {assinante(titular, "a.txt", "", utc(2021, 1, 1))};
+    o.crls = c.listas;
+    Verifier v;
+    ASSERT_EQ(v.verifyFile(gravar("quatro.p7s", cmsSign(conteudo(), o)), "", 0), 1);
+    EXPECT_EQ(v.recordAt(0)->statusAssinatura, 1);
+    EXPECT_EQ(v.recordAt(0)->statusCadeia, c.cadeia);
+  }
+}
